@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, then builds and runs every test twice: once as
 # released (Release) and once under AddressSanitizer and UndefinedBehaviorSanitizer;
-# last, the audio-against-other-threads stress test under ThreadSanitizer.
+# then the audio-against-other-threads stress test under ThreadSanitizer; last, a
+# brief fuzz run of the host-state, preset-file and clipboard inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -20,3 +21,5 @@ run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOR_SANITIZE=O
 cmake -S . -B build-thread -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOR_SANITIZE_THREAD=ON -DQUILLMOR_BUILD_BENCH=OFF
 cmake --build build-thread --target plugin_tests
 ctest --test-dir build-thread --output-on-failure --no-tests=error -R '^ProcessorStress[.]'
+
+bash tools/fuzz.sh 24

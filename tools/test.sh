@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs what the build needs, then builds and runs every test twice: once as
-# released (Release) and once under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then the audio-against-other-threads stress test under ThreadSanitizer; last, a
-# brief fuzz run of the host-state, preset-file and clipboard inputs.
+# Installs what the build and the tests need (only what is missing, through sudo when
+# not root), then builds and runs every test twice: once as released (Release) and once
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then the audio-against-other-
+# threads stress test under ThreadSanitizer; last, a brief fuzz run of the host-state,
+# preset-file and clipboard inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
+quillmor_install_packages "${quillmor_build_packages[@]}" "${quillmor_test_packages[@]}"
+
+# The tests write and read state with the process in a decimal-comma locale, as
+# hosts that take the user's locale run us.
+if ! locale -a | grep -x -i 'de_DE[.]utf-\?8' > /dev/null; then
+    quillmor_as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
 
 run_suite () {
     local folder=$1

@@ -35,8 +35,9 @@ quillmor_missing_packages () {
 # neither root nor sudo is at hand: it names the command to run as root instead.
 quillmor_need_root () {
     [ "$(id -u)" -eq 0 ] || command -v sudo > /dev/null && return 0
-    echo "This needs root, and there is no sudo. Run this as root, then run $0 again:" >&2
+    echo "This needs root, and there is no sudo. Run as root:" >&2
     echo "    $*" >&2
+    echo "then run bash $0 again." >&2
     exit 1
 }
 

@@ -34,7 +34,9 @@ quillmor_missing_packages () {
 # Ends the script, before anything is built, when the command given needs root and
 # neither root nor sudo is at hand: it names the command to run as root instead.
 quillmor_need_root () {
-    [ "$(id -u)" -eq 0 ] || command -v sudo > /dev/null && return 0
+    if [ "$(id -u)" -eq 0 ] || command -v sudo > /dev/null; then
+        return 0
+    fi
     echo "This needs root, and there is no sudo. Run as root:" >&2
     echo "    $*" >&2
     echo "then run bash $0 again." >&2
